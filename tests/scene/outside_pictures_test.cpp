@@ -1,5 +1,4 @@
-// Pictures in files of their own: they stay there when a scene is saved, named by relative URIs; packed, they
-// go into it.
+// Pictures in files of their own: a saved scene names them by relative URIs; a packed one contains them.
 #include <filesystem>
 #include <fstream>
 
@@ -13,7 +12,7 @@ namespace {
 using Json = SceneBuilder::Json;
 namespace fs = std::filesystem;
 
-// Names as people give them, and how a URI spells them.
+// File names and their spelling in a URI.
 struct Named {
   const char* file;
   const char* uri;
@@ -134,7 +133,7 @@ TEST_F(OutsidePictures, GoIntoAPackedScene) {
   const DocumentPtr again = load("packed.glb");
   EXPECT_TRUE(missing.empty());
   EXPECT_TRUE(outsideFiles(*again).empty());
-  // What was packed stays so.
+  // A packed picture stays packed.
   const Json text = save(*again, "unpacked.gltf");
   EXPECT_TRUE(text["images"][0].contains("bufferView"));
   expectEqual(*again, *load("unpacked.gltf"));
@@ -163,7 +162,7 @@ TEST_F(OutsidePictures, OneThatWasNeverThereKeepsItsPlace) {
   EXPECT_TRUE(missing.empty()) << missing[0];
 }
 
-// A scene of a stranger gets at pictures above its folder, and at nothing else.
+// A scene can read pictures above its folder, but no other files.
 TEST_F(OutsidePictures, AboveTheFolderOnlyPicturesAreRead) {
   put("key.pem", "-----BEGIN PRIVATE KEY-----");
   put("picture.png", png('c'));
